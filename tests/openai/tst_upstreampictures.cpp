@@ -67,7 +67,11 @@ private Q_SLOTS:
     void logoIsStamped();
     void refusedFormatIsLeftOut();
     void addressIsFetchedWithoutTheKey();
+    void addressMaySendOn();
+    void addressMustNotLeadAnywhere_data();
+    void addressMustNotLeadAnywhere();
     void pictureAtAnAddressMayBeGone();
+    void hostOfThePictureIsNotQuoted();
     void failuresAreToldInWords_data();
     void failuresAreToldInWords();
     void requestIsNeverRepeated_data();
@@ -164,6 +168,65 @@ void UpstreamPicturesTest::pictureAtAnAddressMayBeGone()
     server.expect("GET", "/gone.png", ScriptedAnswer::status(404));
     const PictureResult result = draw(server);
     QVERIFY(result.error.code == ErrorCode::UpstreamFailed);
+    QCOMPARE(result.error.message,
+             QStringLiteral("The picture is not at the picture's host %1 (any more). Please ask for it again.")
+                 .arg(server.url()));
+}
+
+void UpstreamPicturesTest::hostOfThePictureIsNotQuoted()
+{
+    ScriptedServer server;
+    server.expect("POST", upstream::pictureTarget,
+                  pictureAnswer({{QStringLiteral("url"), server.url() + QStringLiteral("/broken.png")}}));
+    server.expect("GET", "/broken.png", upstream::failure(500, QStringLiteral("inner secret")));
+    const QString message = draw(server).error.message;
+    QVERIFY2(message.contains(QStringLiteral("The picture's host")) && message.contains(QStringLiteral("500")),
+             qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("secret")) && !message.contains(QStringLiteral("model")),
+             qPrintable(message));
+}
+
+void UpstreamPicturesTest::addressMaySendOn()
+{
+    ScriptedServer server;
+    server.expect("POST", upstream::pictureTarget,
+                  pictureAnswer({{QStringLiteral("url"), server.url() + QStringLiteral("/0")}}));
+    for (int i = 0; i < 5; ++i) {
+        server.expect("GET", "/" + QByteArray::number(i),
+                      ScriptedAnswer::redirect(302, "/" + QByteArray::number(i + 1)));
+    }
+    server.expect("GET", "/5", ScriptedAnswer::bytes(redPng(), "image/png"));
+    const PictureResult result = draw(server);
+    QVERIFY2(!result.error, qPrintable(result.error.message));
+    QCOMPARE(server.requests().last().headerCount("Authorization"), 0);
+}
+
+void UpstreamPicturesTest::addressMustNotLeadAnywhere_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QString>("part");
+    const QString notAllowed = QStringLiteral("does not go");
+    for (const char *location :
+         {"http://10.0.0.1/", "http://192.168.0.1/", "http://169.254.169.254/latest/meta-data/", "http://0.0.0.0/",
+          "http://[::]/", "http://[fd00::1]/", "http://[fe80::1]/", "http://[::ffff:10.0.0.1]/",
+          "http://[64:ff9b::10.0.0.1]/", "http://[2002:a00:1::]/", "http://100.64.0.1/", "http://224.0.0.1/",
+          "http://0xa000001/", "http://167772161/", "ftp://127.0.0.1/", "file:///etc/passwd", "gopher://127.0.0.1/",
+          "http://user:word@127.0.0.1/"}) {
+        QTest::newRow(location) << QByteArray(location) << notAllowed;
+    }
+    QTest::newRow("to itself") << QByteArray("/a") << "again and again";
+}
+
+void UpstreamPicturesTest::addressMustNotLeadAnywhere()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(QString, part);
+    ScriptedServer server;
+    server.expect("POST", upstream::pictureTarget,
+                  pictureAnswer({{QStringLiteral("url"), server.url() + QStringLiteral("/a")}}));
+    server.always("GET", "/a", ScriptedAnswer::redirect(302, location));
+    const QString message = draw(server).error.message;
+    QVERIFY2(message.contains(part), qPrintable(message));
 }
 
 Q_DECLARE_METATYPE(ScriptedAnswer)
